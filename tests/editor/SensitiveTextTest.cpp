@@ -1,0 +1,198 @@
+#include "editor/SensitiveText.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using SensitiveText::Kind;
+using namespace Qt::Literals::StringLiterals;
+
+static void PrintTo(const QRect& r, std::ostream* out) {
+    *out << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+
+namespace {
+
+// Words get boxes from their place in the line: 10 pixels a character, `height` high, lines 40
+// apart. An empty line starts a new block.
+RecognizedText page(const QString& lines, int height = 20) {
+    RecognizedText text;
+    int block = 0;
+    const QStringList rows = lines.split(u'\n');
+    for (int l = 0; l < rows.size(); ++l) {
+        if (rows[l].isEmpty()) ++block;
+        qsizetype x = 0;
+        for (const QString& w : rows[l].split(u' ', Qt::SkipEmptyParts)) {
+            text.words.append({w, QRect(int(10 * x), 40 * l, int(10 * w.size()), height), 90, block, l});
+            x += w.size() + 1;
+        }
+    }
+    return text;
+}
+
+// "kind: value" of every finding, in order.
+QStringList found(const QString& lines) {
+    QStringList out;
+    for (const SensitiveText::Finding& f : SensitiveText::find(page(lines)))
+        out.append(SensitiveText::kindName(f.kind) + u": "_s + f.value);
+    return out;
+}
+
+struct Case {
+    const char* text;
+    QStringList expected;
+};
+
+void expectFound(std::initializer_list<Case> cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(found(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+} // namespace
+
+TEST(SensitiveTextTest, FindsAddressesUrlsAndKeys) {
+    expectFound({
+        {"Contact: alice.smith@example.co.uk.", {"e-mail: alice.smith@example.co.uk"}},
+        {"Server IP:192.168.1.10 is up, 1.2.3.4 too", {"IP: 192.168.1.10", "IP: 1.2.3.4"}},
+        {"proxy 10.0.0.1:8080 net 172.16.0.0/12", {"IP: 10.0.0.1:8080", "IP: 172.16.0.0/12"}},
+        {"v6 2001:0db8:85a3:0000:0000:8a2e:0370:7334 gw fe80::1ff:fe23:4567:890a/64",
+         {"IP: 2001:0db8:85a3:0000:0000:8a2e:0370:7334", "IP: fe80::1ff:fe23:4567:890a/64"}},
+        {"at [2001:db8::1]:8443 or ::ffff:192.0.2.128", {"IP: [2001:db8::1]:8443", "IP: ::ffff:192.0.2.128"}},
+        {"MAC 00:1A:2B:3C:4D:5E 00-1a-2b-3c-4d-5f 001a.2b3c.4d60",
+         {"MAC: 00:1A:2B:3C:4D:5E", "MAC: 00-1a-2b-3c-4d-5f", "MAC: 001a.2b3c.4d60"}},
+        {"see https://api.example.com/v1/items?limit=10&access_token=abc123def.",
+         {"URL: https://api.example.com/v1/items?limit=10&access_token=abc123def"}},
+        {"rtsp://admin:hunter2@192.168.1.20:554/stream1 postgres://u:pw@db.lan/app",
+         {"URL: rtsp://admin:hunter2@192.168.1.20:554/stream1", "URL: postgres://u:pw@db.lan/app"}},
+        {"wss://chat.example.com/socket#sig=Zx9 ftp://x.org/f?X-Amz-Signature=ab12 http://h.de/?apikey=1",
+         {"URL: wss://chat.example.com/socket#sig=Zx9", "URL: ftp://x.org/f?X-Amz-Signature=ab12",
+          "URL: http://h.de/?apikey=1"}},
+        {"AKIAIOSFODNN7EXAMPLE ghp_abcdefghijklmnopqrstuvwxyz0123456789",
+         {"key: AKIAIOSFODNN7EXAMPLE", "key: ghp_abcdefghijklmnopqrstuvwxyz0123456789"}},
+        {"github_pat_11ABCDEFG0123456789_abcdefghijklmnop xoxb-1234567890-abcdefghij",
+         {"key: github_pat_11ABCDEFG0123456789_abcdefghijklmnop", "key: xoxb-1234567890-abcdefghij"}},
+        {"Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dBjftJeZ4CVPmB92K27uhbUJU1p1r_wW1gFWFOEjXk",
+         {"key: "
+          "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dBjftJeZ4CVPmB92K27uhbUJU1p1r_wW1gFWFOEjXk"}},
+        {"value q8Xr2LmZ9vT4nKp7Ws1Yb6Hd, sha 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b",
+         {"key: q8Xr2LmZ9vT4nKp7Ws1Yb6Hd", "key: 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b"}},
+        {"aws wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", {"key: wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"}},
+    });
+}
+
+TEST(SensitiveTextTest, FindsAccountsCardsAndLabelledValues) {
+    expectFound({
+        {"IBAN DE89 3704 0044 0532 0130 00 and GB82WEST12345698765432",
+         {"IBAN: DE89 3704 0044 0532 0130 00", "IBAN: GB82WEST12345698765432"}},
+        {"Visa 4111 1111 1111 1111 12/27, Amex 3782 822463 10005, MC 5555-5555-5555-4444 or 4111111111111111",
+         {"card: 4111 1111 1111 1111", "card: 3782 822463 10005", "card: 5555-5555-5555-4444",
+          "card: 4111111111111111"}},
+        {"Serial number: ABCD 1234 EFGH (see box)", {"labelled value: ABCD 1234 EFGH"}},
+        {"S/N 4711-0815 SN-12345 Serial No. X99",
+         {"labelled value: 4711-0815", "labelled value: SN-12345", "labelled value: X99"}},
+        {"Password: sunshine Passwort Geheim#42", {"labelled value: sunshine", "labelled value: Geheim#42"}},
+        {"PIN 4821, License key = 12345-67890; Token:expired",
+         {"labelled value: 4821", "labelled value: 12345-67890", "labelled value: expired"}},
+        {"Your login\nPassword:\nhunter2 (keep)", {"labelled value: hunter2"}},
+        {"Key: a-b", {"labelled value: a-b"}},
+    });
+}
+
+TEST(SensitiveTextTest, LeavesPlainTextAlone) {
+    for (const char* text :
+         {"Meeting on 2026-12-08 at 14:33:21, 12.08.2026",
+          "Version 5.3.0 released, build 10.0.19041.1 or 1.2.3.4.5",
+          "Price 1.234,56 EUR or $19.99, room 42 floor 3", "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6",
+          "src/editor/SensitiveTextTest.cpp ~/Pictures/aB3dE5fG7hJ9kL1mN3pQ5rS7t.png",
+          "https://example.com/docs?page=2&lang=en&sort=asc "
+          "http://u@example.com/aB3dE5fG7hJ9kL1mN3pQ5rS7t?token=",
+          "Screenshot_2026-12-08_14-33-21.png IMG_20261208_143321", "Colour #1e90ff and #FFF", "Password",
+          "Password: ******** PIN ••••", "Enter your PIN to continue",
+          "Passwort vergessen? Password-protected", "Key F5 refreshes, Token expired", "Card 3 of 5",
+          "InternationalizationConfiguration getElementsByClassName Hello_World_This_Is_A_Test_String",
+          "Order 12345678901234567890 ref 123e4567-e89b-12d3-a456-426614174000",
+          "image@sha256:e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+          "std::vector<int> Face::add a::b 256.1.1.1 IO.OI.II.lO dead.beef.cafe 12:30:45",
+          "Tel +49 4111 1111 1111 1111 and 7992 7398 7130 0000"}) {
+        EXPECT_EQ(found(QString::fromUtf8(text)), QStringList()) << text;
+    }
+}
+
+TEST(SensitiveTextTest, ChecksumsDecideUnlessALabelSaysSo) {
+    expectFound({
+        {"pay 4111 1111 1111 1112 to DE89 3704 0044 0532 0130 01", {}},
+        {"Card: 4111 1111 1111 1112 IBAN: DE89 3704 0044 0532 0130 01",
+         {"labelled value: 4111 1111 1111 1112", "labelled value: DE89 3704 0044 0532 0130 01"}},
+        {"DE89370400440532013000 DE8937040044053201300", {"IBAN: DE89370400440532013000"}},
+    });
+}
+
+TEST(SensitiveTextTest, ToleratesMisreadCharacters) {
+    expectFound({
+        {"host 192.168.O.l lO.0.0.1", {"IP: 192.168.O.l", "IP: lO.0.0.1"}},
+        {"OO:1A:2B:3C:4D:5E", {"MAC: OO:1A:2B:3C:4D:5E"}},
+        {"mail alice @ example.com or bob@ example.org",
+         {"e-mail: alice @ example.com", "e-mail: bob@ example.org"}},
+        {"q8Xr2LmZ9vT4nKp7Ws1Yb6HO", {"key: q8Xr2LmZ9vT4nKp7Ws1Yb6HO"}},
+    });
+}
+
+TEST(SensitiveTextTest, EachValueOnceInReadingOrder) {
+    expectFound({
+        // The host is part of the URL, the AWS key is no random key too, a labelled value stops at an
+        // address.
+        {"http://10.1.1.1/?token=x AKIAIOSFODNN7EXAMPLE",
+         {"URL: http://10.1.1.1/?token=x", "key: AKIAIOSFODNN7EXAMPLE"}},
+        // An address stays one in a URL without a secret.
+        {"http://192.168.1.1/admin", {"IP: 192.168.1.1"}},
+        {"Serial: AB-12 192.168.1.1 alice@example.com\nPassword: 10.0.0.1",
+         {"labelled value: AB-12", "IP: 192.168.1.1", "e-mail: alice@example.com", "IP: 10.0.0.1"}},
+        // Only the block's next line: a label ending a block does not reach into the next one.
+        {"Password:\n\n4711", {}},
+    });
+}
+
+TEST(SensitiveTextTest, BoxesAreTheWordsGrownAndClipped) {
+    // Word boxes: "Mail" 0-40, "alice" 50-100, "@" 110-120, "example.com" 130-240; 20 high: a margin of 3.
+    QList<SensitiveText::Finding> f = SensitiveText::find(page(u"Mail alice @ example.com"_s));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].kind, Kind::email);
+    EXPECT_EQ(f[0].box, QRect(QPoint(47, -3), QPoint(242, 22)));
+    // A part of a word covers the word; on the second line (y 40), 40 high: a margin of 6.
+    f = SensitiveText::find(page(u"x\nIP:192.168.1.10"_s, 40));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].box, QRect(QPoint(-6, 34), QPoint(155, 85)));
+    // 10 high: 15 % is less than the least margin of 2; clipped to the picture.
+    f = SensitiveText::find(page(u"PIN 4821"_s, 10), QRect(0, 0, 200, 11));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].box, QRect(QPoint(38, 0), QPoint(81, 10)));
+    // The value on the next line gets that line's box.
+    f = SensitiveText::find(page(u"Password:\nhunter2 now"_s));
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].box, QRect(QPoint(-3, 37), QPoint(72, 62)));
+}
+
+TEST(SensitiveTextTest, SummaryCountsEachKindInOrder) {
+    const QList<SensitiveText::Finding> f = SensitiveText::find(page(
+        u"AKIAIOSFODNN7EXAMPLE 00:1A:2B:3C:4D:5E b@x.org 10.0.0.1\n::1 a@x.org PIN 1234 4111111111111111"_s));
+    EXPECT_EQ(SensitiveText::summary(f),
+              u"8 found: 2 e-mail, 2 IP, 1 MAC, 1 key, 1 card, 1 labelled value"_s);
+    EXPECT_EQ(SensitiveText::summary({}), u"Nothing sensitive found"_s);
+    EXPECT_EQ(
+        SensitiveText::summary(SensitiveText::find(page(u"https://a.de/?pwd=1 DE89370400440532013000"_s))),
+        u"2 found: 1 URL, 1 IBAN"_s);
+}
+
+TEST(SensitiveTextTest, HostileLinesGiveBoundedFindings) {
+    // Long runs that every pattern starts on; a labelled value stops after ten words.
+    EXPECT_EQ(found(u"1 "_s.repeated(100000) + u"1:"_s.repeated(100000) + u" a@"_s.repeated(50000)),
+              QStringList());
+    EXPECT_EQ(found(u"Serial"_s + u" A1"_s.repeated(100000)),
+              QStringList{u"labelled value: "_s + u"A1 "_s.repeated(9) + u"A1"_s});
+    RecognizedText text = page(u"mail alice@example.com"_s);
+    text.words.insert(1, RecognizedWord{QString(), QRect(45, 0, 1, 20), 0, 0, 0});
+    ASSERT_EQ(SensitiveText::find(text).size(), 1);
+    EXPECT_EQ(SensitiveText::find(text)[0].box, QRect(QPoint(47, -3), QPoint(222, 22)));
+}
