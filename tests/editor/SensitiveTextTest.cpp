@@ -55,19 +55,21 @@ void expectFound(std::initializer_list<Case> cases) {
 TEST(SensitiveTextTest, FindsAddressesUrlsAndKeys) {
     expectFound({
         {"Contact: alice.smith@example.co.uk.", {"e-mail: alice.smith@example.co.uk"}},
-        {"Server IP:192.168.1.10 is up, 1.2.3.4 too", {"IP: 192.168.1.10", "IP: 1.2.3.4"}},
+        {"Server IP:192.168.1.10 is up, 1.2.3.4 too, broadcast 192.168.1.255",
+         {"IP: 192.168.1.10", "IP: 1.2.3.4", "IP: 192.168.1.255"}},
         {"proxy 10.0.0.1:8080 net 172.16.0.0/12", {"IP: 10.0.0.1:8080", "IP: 172.16.0.0/12"}},
-        {"v6 2001:0db8:85a3:0000:0000:8a2e:0370:7334 gw fe80::1ff:fe23:4567:890a/64",
-         {"IP: 2001:0db8:85a3:0000:0000:8a2e:0370:7334", "IP: fe80::1ff:fe23:4567:890a/64"}},
+        {"v6 2001:0db8:85a3:0000:0000:8a2e:0370:7334 gw fe80::1ff:fe23:4567:890a/64 2001:db8:1:2:3:4::5",
+         {"IP: 2001:0db8:85a3:0000:0000:8a2e:0370:7334", "IP: fe80::1ff:fe23:4567:890a/64",
+          "IP: 2001:db8:1:2:3:4::5"}},
         {"at [2001:db8::1]:8443 or ::ffff:192.0.2.255", {"IP: [2001:db8::1]:8443", "IP: ::ffff:192.0.2.255"}},
         {"gw fe80::1: reachable", {"IP: fe80::1"}},
         {"MAC 00:1A:2B:3C:4D:5E 00-1a-2b-3c-4d-5f 001a.2b3c.4d60",
          {"MAC: 00:1A:2B:3C:4D:5E", "MAC: 00-1a-2b-3c-4d-5f", "MAC: 001a.2b3c.4d60"}},
         {"see https://api.example.com/v1/items?limit=10&access_token=abc123def.",
          {"URL: https://api.example.com/v1/items?limit=10&access_token=abc123def"}},
-        {"rtsp://admin:hunter2@192.168.1.20:554/stream1 postgres://u:pw@db.lan/app "
+        {"rtsp://admin:hunter2@192.168.1.20:554/stream1 postgres://u:x@db.lan/app "
          "redis://:s3cret@cache:6379",
-         {"URL: rtsp://admin:hunter2@192.168.1.20:554/stream1", "URL: postgres://u:pw@db.lan/app",
+         {"URL: rtsp://admin:hunter2@192.168.1.20:554/stream1", "URL: postgres://u:x@db.lan/app",
           "URL: redis://:s3cret@cache:6379"}},
         {"http://shop.example.com/cart;jsessionid=0A1B2C",
          {"URL: http://shop.example.com/cart;jsessionid=0A1B2C"}},
@@ -97,9 +99,13 @@ TEST(SensitiveTextTest, FindsAccountsCardsAndLabelledValues) {
         {"Visa 4111 1111 1111 1111 12/27, Amex 3782 822463 10005, MC 5555-5555-5555-4444 or 4111111111111111",
          {"card: 4111 1111 1111 1111", "card: 3782 822463 10005", "card: 5555-5555-5555-4444",
           "card: 4111111111111111"}},
-        // Diners' 4-6-4, 19 digits, the end of Mastercard's 2-series, a card between other numbers.
-        {"Diners 3056 930902 5904, Visa 4111 1111 1111 1111 003, MC 2720 0000 0000 0005",
-         {"card: 3056 930902 5904", "card: 4111 1111 1111 1111 003", "card: 2720 0000 0000 0005"}},
+        // Diners' 4-6-4, 19 and 13 digits, Discover, both ends of Mastercard's 2-series, a card between
+        // numbers.
+        {"Diners 3056 930902 5904, Visa 4111 1111 1111 1111 003, 4222222222222, 6011 1111 1111 1117",
+         {"card: 3056 930902 5904", "card: 4111 1111 1111 1111 003", "card: 4222222222222",
+          "card: 6011 1111 1111 1117"}},
+        {"MC 2221 0000 0000 0009, 2720 0000 0000 0005",
+         {"card: 2221 0000 0000 0009", "card: 2720 0000 0000 0005"}},
         {"Nr 7 4111 1111 1111 1111 99999", {"card: 4111 1111 1111 1111"}},
         {"Serial number: ABCD 1234 EFGH (see box)", {"labelled value: ABCD 1234 EFGH"}},
         {"S/N 4711-0815 SN-12345 Serial No. X99",
@@ -111,33 +117,35 @@ TEST(SensitiveTextTest, FindsAccountsCardsAndLabelledValues) {
         {"Your login\nPassword:\nhunter2 (keep)", {"labelled value: hunter2"}},
         {"Key: a-b", {"labelled value: a-b"}},
         {"Serial: AB-12 Model: X1", {"labelled value: AB-12"}},
+        {"Serial: AB-12\nWARRANTY 2027", {"labelled value: AB-12"}},
     });
 }
 
 TEST(SensitiveTextTest, LeavesPlainTextAlone) {
-    for (const char* text : {"Meeting on 2026-12-08 at 14:33:21, 12.08.2026",
-                             "Version 5.3.0 released, build 10.0.19041.1 or 1.2.3.4.5",
-                             "Price 1.234,56 EUR or $19.99, room 42 floor 3",
-                             "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6",
-                             "src/editor/SensitiveTextTest.cpp ~/Pictures/aB3dE5fG7hJ9kL1mN3pQ5rS7t.png",
-                             "https://example.com/docs?page=2&lang=en&sort=asc "
-                             "http://u@example.com/aB3dE5fG7hJ9kL1mN3pQ5rS7t?token=",
-                             "Screenshot_2026-12-08_14-33-21.png IMG_20261208_143321",
-                             "Colour #1e90ff and #FFF",
-                             "Password",
-                             "Password: ******** PIN ••••",
-                             "Enter your PIN to continue",
-                             "Passwort vergessen? Password-protected",
-                             "Key F5 refreshes, Token expired",
-                             "Card 3 of 5, Card No. 1234567",
-                             "abc123abc123abc123abc123 InternationalizationConfiguration "
-                             "getElementsByClassName Hello_World_This_Is_A_Test_String",
-                             "Order 12345678901234567890 ref 123e4567-e89b-12d3-a456-426614174000",
-                             "image@sha256:e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
-                             "std::vector<int> Face::add a::b 256.1.1.1 IO.OI.II.lO dead.beef.cafe 12:30:45",
-                             "Tel +49 4111 1111 1111 1111 and 7992 7398 7130 0008, 2721 0000 0000 0004",
-                             "Ref 37828 22463 10005, 37828 224631 0005, ID 411 111 111 111 1111 "
-                             "ftp://anonymous:@ftp.example.com/pub"}) {
+    for (const char* text :
+         {"Meeting on 2026-12-08 at 14:33:21, 12.08.2026",
+          "Version 5.3.0 released, build 10.0.19041.1 or 1.2.3.4.5",
+          "Price 1.234,56 EUR or $19.99, room 42 floor 3",
+          "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6",
+          "src/editor/SensitiveTextTest.cpp ~/Pictures/aB3dE5fG7hJ9kL1mN3pQ5rS7t.png",
+          "https://example.com/docs?page=2&lang=en&sort=asc "
+          "http://u@example.com/aB3dE5fG7hJ9kL1mN3pQ5rS7t?token=",
+          "Screenshot_2026-12-08_14-33-21.png IMG_20261208_143321",
+          "Colour #1e90ff and #FFF",
+          "Password",
+          "Password: ******** PIN ••••",
+          "Enter your PIN to continue",
+          "Passwort vergessen? Password-protected",
+          "Key F5 refreshes, Token expired",
+          "Card 3 of 5, Card No. 1234567",
+          "abc123abc123abc123abc123 InternationalizationConfiguration "
+          "getElementsByClassName Hello_World_This_Is_A_Test_String",
+          "Order 12345678901234567890 ref 123e4567-e89b-12d3-a456-426614174000",
+          "docker pull image@sha256:e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+          "std::vector<int> Face::add a::b 256.1.1.1 IO.OI.II.lO dead.beef.cafe 12:30:45",
+          "Tel +49 4111 1111 1111 1111 and 7992 7398 7130 0008, 2721 0000 0000 0004",
+          "Ref 37828 22463 10005, 37828 224631 0005, ID 411 111 111 111 1111 "
+          "ftp://anonymous:@ftp.example.com/pub"}) {
         EXPECT_EQ(found(QString::fromUtf8(text)), QStringList()) << text;
     }
 }
