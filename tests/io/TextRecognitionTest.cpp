@@ -317,3 +317,61 @@ TEST(TextRecognition, BlocksReadInParallelComeBackInReadingOrder) {
     }
     EXPECT_EQ(text->lineCount(), 15);
 }
+
+// A settings page of labelled input fields: the fields' borders are no lines of text (taken for
+// 3 px lines they made the picture be enlarged four times), and the rows of the table the layout
+// finds are all read (read as one block, 2 of 23 lines came back).
+TEST(TextRecognition, APageOfLabelledFieldsIsReadWhole) {
+    const QList<std::pair<QString, QString>> rows{
+        {u"Note:"_qs, u"Write to jane@example.com for help today"_qs},
+        {u"Version:"_qs, u"4.12.7"_qs},
+        {u"Build date:"_qs, u"2024-03-18 12:30:45"_qs},
+        {u"Theme colour:"_qs, u"#3C5282"_qs},
+        {u"Docs:"_qs, u"https://example.com/docs/setup.html"_qs},
+        {u"Word:"_qs, u"internationalization"_qs},
+        {u"Path:"_qs, u"/usr/share/pictavo/icons"_qs},
+        {u"Invalid IBAN:"_qs, u"DE00 3704 0044 0532 0130 00"_qs},
+        {u"Card:"_qs, u"4111 1111 1111 1111"_qs},
+        {u"Bad card:"_qs, u"4111 1111 1111 1112"_qs},
+        {u"Password:"_qs, u"hunter2"_qs},
+        {u"PIN:"_qs, u"4821"_qs},
+        {u"Device ID:"_qs, u"SN-88213374"_qs},
+        {u"Slack:"_qs, u"xoxb-2048-1234-aZ9kQ2mPq7Lx"_qs},
+        {u"PAT:"_qs, u"github_pat_11ABCDEFG0abcdefghijkl_mnopQRSTuvwx"_qs},
+        {u"JWT:"_qs, u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.dBjftJeZ4CVPmB92K27uhbUJU1p1r"_qs},
+        {u"Random:"_qs, u"q8Zr2LmX9vTk4PwB7nYc"_qs},
+        {u"Signed URL:"_qs, u"https://s3.example.com/f.png?X-Amz-Signature=ab12cd34ef"_qs},
+        {u"Link:"_qs, u"https://example.com/reset?password=Secret123"_qs},
+        {u"Gateway:"_qs, u"fe80::1"_qs},
+        {u"Count:"_qs, u"1234 5678 items"_qs},
+        {u"UUID:"_qs, u"123e4567-e89b-12d3-a456-426614174000"_qs}};
+    QImage image(1280, 60 + int(rows.size()) * 38, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 250));
+    {
+        QPainter p(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(30, 30, 30));
+        p.drawText(40, 36, QStringLiteral("Network camera settings"));
+        font.setPixelSize(16);
+        font.setBold(false);
+        p.setFont(font);
+        int y = 76;
+        for (const auto& [label, value] : rows) {
+            p.setPen(QColor(30, 30, 30));
+            p.drawText(40, y, label);
+            p.setPen(QColor(180, 180, 180));
+            p.setBrush(Qt::white);
+            p.drawRect(300, y - 20, 700, 28);
+            p.setPen(QColor(30, 30, 30));
+            p.drawText(308, y, value);
+            y += 38;
+        }
+    }
+    const QString text = recognised(image);
+    int found = 0;
+    for (const auto& row : rows) found += text.contains(row.second) ? 1 : 0;
+    EXPECT_GE(found, int(rows.size()) * 3 / 4) << text.toStdString();
+}
