@@ -320,3 +320,9 @@ TEST(SensitiveTextTest, ALabelTakesNoLabelBelowItForItsValue) {
     expectFound({{"Serial number:\nMAC address: 3C:52:82:4F:A1:9E", {u"MAC: 3C:52:82:4F:A1:9E"_s}},
                  {"Password:\nhunter2 now", {u"labelled value: hunter2"_s}}});
 }
+
+// A Slack token read from a monospaced font, spaces around its dashes, is one key still.
+TEST(SensitiveTextTest, ASlackTokenReadWithSpacesIsOneKey) {
+    expectFound({{"Slack: xoxb - 2048 -1234-aZ9kQ2mPq7Lx today", {u"key: xoxb - 2048 -1234-aZ9kQ2mPq7Lx"_s}},
+                 {"xoxb-1234567890-abcdefghij", {u"key: xoxb-1234567890-abcdefghij"_s}}});
+}
