@@ -326,3 +326,14 @@ TEST(SensitiveTextTest, ASlackTokenReadWithSpacesIsOneKey) {
     expectFound({{"Slack: xoxb - 2048 -1234-aZ9kQ2mPq7Lx today", {u"key: xoxb - 2048 -1234-aZ9kQ2mPq7Lx"_s}},
                  {"xoxb-1234567890-abcdefghij", {u"key: xoxb-1234567890-abcdefghij"_s}}});
 }
+
+// Spaces read into a GitHub token or a JWT leave it one key, covered whole.
+TEST(SensitiveTextTest, KeysReadWithSpacesInsideAreOneKey) {
+    expectFound({{"PAT: github pat_11ABCDEFGOabcdefghi jk1_mnopQRSTuvwx",
+                  {u"key: github pat_11ABCDEFGOabcdefghi jk1_mnopQRSTuvwx"_s}},
+                 {"JWT: eyJhbGciOiJIUzI1 NiJ9.eyJzdWIiOiIxMjM0In0.dBjftJeZ4CVPmB92K27uhbUJU1p1r",
+                  {u"key: eyJhbGciOiJIUzI1 NiJ9.eyJzdWIiOiIxMjM0In0.dBjftJeZ4CVPmB92K27uhbUJU1p1r"_s}},
+                 // A plain word after a key is no piece of it.
+                 {"github_pat_11ABCDEFG0abcdefghijkl expires soon",
+                  {u"key: github_pat_11ABCDEFG0abcdefghijkl"_s}}});
+}
