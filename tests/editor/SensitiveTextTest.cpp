@@ -337,3 +337,13 @@ TEST(SensitiveTextTest, KeysReadWithSpacesInsideAreOneKey) {
                  {"github_pat_11ABCDEFG0abcdefghijkl expires soon",
                   {u"key: github_pat_11ABCDEFG0abcdefghijkl"_s}}});
 }
+
+// A URL read with spaces after its scheme and dots is one URL when it carries a secret; a plain
+// URL so read takes nothing after it in.
+TEST(SensitiveTextTest, AUrlReadWithSpacesIsOneUrl) {
+    expectFound({{"Link: https: //example. com/reset ?7password=Secret123",
+                  {u"URL: https: //example. com/reset ?7password=Secret123"_s}},
+                 {"see https: //example. org/ jane@example.com", {u"e-mail: jane@example.com"_s}},
+                 {"https://example.org/docs ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3zA5",
+                  {u"key: ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3zA5"_s}}});
+}
