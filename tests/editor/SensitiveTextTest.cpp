@@ -344,6 +344,8 @@ TEST(SensitiveTextTest, AUrlReadWithSpacesIsOneUrl) {
     expectFound({{"Link: https: //example. com/reset ?7password=Secret123",
                   {u"URL: https: //example. com/reset ?7password=Secret123"_s}},
                  {"see https: //example. org/ jane@example.com", {u"e-mail: jane@example.com"_s}},
+                 {"https://s3.example.com/f .png?X-Amz-Signature=ab12cd34ef",
+                  {u"URL: https://s3.example.com/f .png?X-Amz-Signature=ab12cd34ef"_s}},
                  {"https://example.org/docs ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3zA5",
                   {u"key: ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3zA5"_s}}});
 }
